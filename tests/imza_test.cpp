@@ -16,6 +16,7 @@
 #include "updater/durum.h"
 #include "updater/imza.h"
 #include "updater/isci.h"
+#include "updater/tekrar.h"
 
 namespace fs = std::filesystem;
 
@@ -222,6 +223,34 @@ TEST_F(ImzaliGuncelleme, TheTamperMatrix) {
     sunucu.dosya("oyun.pak", "geri alinmis oyun");
     imzala("--sira 99 --zorla");  // an operator who means it
     reddedilmeli("Güncelleme listesi doğrulanamadı (eski liste).");
+}
+
+// The main server's port is closed and the first backup answers 503: the second backup serves
+// the release, and the status line will name it. A backup is trusted no more than the main
+// server: a manifest it signed with another key is refused all the same.
+TEST_F(ImzaliGuncelleme, ABackupServesWhenTheMainServerIsDownAndEarnsNoTrustOfItsOwn) {
+    guncelleme::tekrar_olcegi_koy(0.01);
+    yardimci::test_sunucusu mesgul;
+    mesgul.hata("503:1000", "dosyalar-linux.txt");
+    const std::string yedekler = "  " + mesgul.adres() + " " + sunucu.adres().substr(0, sunucu.adres().size() - 1);
+    const guncelleme::kaynak k{"http://127.0.0.1:1/", guncelleme::adresleri_ayir(yedekler), acik, "", 0};
+    ASSERT_EQ(k.yedekler.size(), 2u);
+    guncelleme::calis(k, "MorvatanLauncher");
+    ASSERT_EQ(guncelleme::durum.load(), guncelleme::GUNCEL) << guncelleme::mesaj_al();
+    EXPECT_EQ(dosya_oku("oyun.pak"), "yeni oyun");
+    EXPECT_EQ(guncelleme::yedek_al(), "127.0.0.1:" + std::to_string(sunucu.port));
+    EXPECT_EQ(mesgul.istekler(), "dosyalar-linux.txt\n");  // passed over at once, not waited for
+    EXPECT_EQ(guncelleme::sunucu_adi("https://ad:sifre@yedek.ornek:8080/guncelleme/"), "yedek.ornek:8080");
+
+    sunucu.dosya("oyun.pak", "sahte oyun");
+    const std::string baska = anahtarlar.yol + "/baska.anahtar";
+    komut(liste_araci + " --anahtar-uret " + baska);
+    imzala("--sira 200", baska);
+    const auto once = kurulum_icerigi(kurulum.yol);
+    guncelleme::calis(k, "MorvatanLauncher");
+    EXPECT_EQ(guncelleme::durum.load(), guncelleme::BASARISIZ);
+    EXPECT_EQ(guncelleme::mesaj_al(), "Güncelleme listesi doğrulanamadı (imza gecersiz).");
+    EXPECT_TRUE(kurulum_icerigi(kurulum.yol) == once);
 }
 
 TEST_F(ImzaliGuncelleme, WithoutAKeyABrokenSignatureIsIgnored) {
